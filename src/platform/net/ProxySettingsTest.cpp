@@ -14,7 +14,7 @@ TEST(ProxySettingsTest, TheVariablesNameAProxyPerSchemeLowerCaseFirst) {
       {"HTTP_PROXY", "http://shadowed:1"},
       {"HTTPS_PROXY", "https://Secure.LAN:8443/"},
       {"ALL_PROXY", "socks5h://user:p%40ss@socks.lan"},
-      {"no_proxy", " .example.com,*.corp  intranet\t10.0.0.0/8,[::1],fe80::/10,host:8080,[::1]:80,bad!host,"},
+      {"no_proxy", " .example.com,*.corp  intranet\t10.0.0.0/8,[::1],fe80::/10,host:8080,[::1]:80,[fe80:1],bad!host,"},
       {"NO_PROXY", "shadowed"},
   });
   EXPECT_EQ(settings.schemeProxies, (std::map<std::string, std::string>{{"http", "http://proxy.lan:3128/"},
@@ -71,7 +71,8 @@ TEST(ProxySettingsTest, AProxyAddressIsKeptInOneFormOrRefused) {
   EXPECT_EQ(ProxySettings::proxyAddress("socks://s:9050"), "socks://s:9050/");
   for (const char* refused : {"", "ftp://p:21", "file:///etc/passwd", "http://p:3128/path", "http://p:3128/?q=1",
                               "http://p:3128/#f", "http://p:0", "http://p:65536", "http://p q:1", "http://p:1\r\nX: y",
-                              "http://:3128", "http://"}) {
+                              "http://:3128", "http://", "http://pro\xffxy:3128", "http://us%zz:pw@p:1",
+                              "http://u:p%zz@p:1"}) {
     EXPECT_EQ(ProxySettings::proxyAddress(refused), std::nullopt) << refused;
   }
 }
